@@ -1,21 +1,20 @@
-// URIs as texts: construction, questions, parts, derivations.
+// URIs as texts: construction, questions, parts, derivations, what of them goes to a server.
 #include <RynCommon/RyUri.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
+#include "resources/uri/Escapes.h"
+#include "resources/uri/UriText.h"
 #include "tests/Text.h"
 
 namespace RynCommon {
 namespace {
 
 TEST(UriTest, ConstructionMakesOneForm) {
-    const struct {
-        const char* text;
-        RyUri::URISTRTYPE type;
-        const char* expected;
-    } rows[] = {
+    const std::tuple<const char*, RyUri::URISTRTYPE, const char*> rows[] = {
         {"", RyUri::URI_OR_PATH, ""},
         {"C:\\My Docs\\a.xml", RyUri::URI_OR_PATH, "file:///C:/My%20Docs/a.xml"},
         {"\\\\srv\\share\\a.xml", RyUri::URI_OR_PATH, "file://srv/share/a.xml"},
@@ -34,15 +33,12 @@ TEST(UriTest, ConstructionMakesOneForm) {
         {"'", RyUri::CSS_URI_OR_PATH, "'"},
         {"'a'", RyUri::URI_OR_PATH, "'a'"},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(s(RyUri(u(row.text), row.type)), row.expected) << row.text << " as " << row.type;
+    for (const auto& [text, type, expected] : rows)
+        EXPECT_EQ(s(RyUri(u(text), type)), expected) << text << " as " << type;
 }
 
 TEST(UriTest, KindsAndSchemes) {
-    const struct {
-        const char *text, *scheme;
-        bool file, data, jar;
-    } rows[] = {
+    const std::tuple<const char*, const char*, bool, bool, bool> rows[] = {
         {"", "", true, false, false},
         {"a/b.xml", "", true, false, false},
         {"1a:b", "", true, false, false},
@@ -52,20 +48,18 @@ TEST(UriTest, KindsAndSchemes) {
         {"Data:,", "data", false, true, false},
         {"JAR:file:///a.zip!/b", "jar", false, false, true},
     };
-    for (const auto& row : rows) {
-        const RyUri uri(u(row.text));
-        EXPECT_EQ(s(uri.getScheme()), row.scheme) << row.text;
-        EXPECT_EQ(uri.isAbsolute(), *row.scheme != '\0') << row.text;
-        EXPECT_EQ(uri.isFile(), row.file) << row.text;
-        EXPECT_EQ(uri.isDataScheme(), row.data) << row.text;
-        EXPECT_EQ(uri.isJarScheme(), row.jar) << row.text;
+    for (const auto& [text, scheme, file, data, jar] : rows) {
+        const RyUri uri(u(text));
+        EXPECT_EQ(s(uri.getScheme()), scheme) << text;
+        EXPECT_EQ(uri.isAbsolute(), *scheme != '\0') << text;
+        EXPECT_EQ(uri.isFile(), file) << text;
+        EXPECT_EQ(uri.isDataScheme(), data) << text;
+        EXPECT_EQ(uri.isJarScheme(), jar) << text;
     }
 }
 
 TEST(UriTest, FileNamesExtensionsAndBases) {
-    const struct {
-        const char *text, *name, *extension, *base;
-    } rows[] = {
+    const std::tuple<const char*, const char*, const char*, const char*> rows[] = {
         {"", "", "", ""},
         {"file:a.xml", "a.xml", "xml", ""},
         {"dir/a.tar.gz", "a.tar.gz", "gz", "dir/"},
@@ -78,18 +72,16 @@ TEST(UriTest, FileNamesExtensionsAndBases) {
         {"jar:http://h/d.zip", "d.zip", "zip", "jar:http://h/"},
         {"data:text/xml,<a/>.b", "", "", ""},
     };
-    for (const auto& row : rows) {
-        const RyUri uri(u(row.text));
-        EXPECT_EQ(s(uri.getFileName()), row.name) << row.text;
-        EXPECT_EQ(s(uri.getExtension()), row.extension) << row.text;
-        EXPECT_EQ(s(uri.getBaseString()), row.base) << row.text;
+    for (const auto& [text, name, extension, base] : rows) {
+        const RyUri uri(u(text));
+        EXPECT_EQ(s(uri.getFileName()), name) << text;
+        EXPECT_EQ(s(uri.getExtension()), extension) << text;
+        EXPECT_EQ(s(uri.getBaseString()), base) << text;
     }
 }
 
 TEST(UriTest, SetExtension) {
-    const struct {
-        const char *text, *extension, *expected;
-    } rows[] = {
+    const std::tuple<const char*, const char*, const char*> rows[] = {
         {"a.xml", "pdf", "a.pdf"},
         {"a.xml", ".pdf", "a.pdf"},
         {"a.", "pdf", "a.pdf"},
@@ -98,10 +90,10 @@ TEST(UriTest, SetExtension) {
         {"http://h/dir/", "pdf", "http://h/dir/"},
         {"data:,a.b", "pdf", "data:,a.b"},
     };
-    for (const auto& row : rows) {
-        RyUri uri(u(row.text));
-        uri.setExtension(u(row.extension));
-        EXPECT_EQ(s(uri), row.expected) << row.text << " + " << row.extension;
+    for (const auto& [text, extension, expected] : rows) {
+        RyUri uri(u(text));
+        uri.setExtension(u(extension));
+        EXPECT_EQ(s(uri), expected) << text << " + " << extension;
     }
 }
 
@@ -148,11 +140,7 @@ TEST(UriTest, LocalPaths) {
 }
 
 TEST(UriTest, DataUris) {
-    const struct {
-        const char *text, *mediaType;
-        bool base64;
-        int dataPos, page;
-    } rows[] = {
+    const std::tuple<const char*, const char*, bool, int, int> rows[] = {
         {"data:text/plain;charset=utf-8;base64,AAAA", "text/plain", true, 37, 0},
         {"data:,abc,def;base64", "", false, 6, 0},
         {"data:application/pdf;page=12;BASE64,JVBE", "application/pdf", true, 36, 12},
@@ -162,17 +150,35 @@ TEST(UriTest, DataUris) {
         {"data:", "", false, -1, 0},
         {"http://h/a;page=3,b", "", false, -1, 0},
     };
-    for (const auto& row : rows) {
-        const RyDataUri uri(u(row.text));
-        EXPECT_EQ(s(uri.getMediaType()), row.mediaType) << row.text;
-        EXPECT_EQ(uri.isBase64(), row.base64) << row.text;
-        EXPECT_EQ(uri.getDataPos(), row.dataPos) << row.text;
-        EXPECT_EQ(uri.getPageNumber(), row.page) << row.text;
+    for (const auto& [text, mediaType, base64, dataPos, page] : rows) {
+        const RyDataUri uri(u(text));
+        EXPECT_EQ(s(uri.getMediaType()), mediaType) << text;
+        EXPECT_EQ(uri.isBase64(), base64) << text;
+        EXPECT_EQ(uri.getDataPos(), dataPos) << text;
+        EXPECT_EQ(uri.getPageNumber(), page) << text;
     }
     const RyDataUri resolved(RyUri(u("http://h/a")), u("url(data:x/y;page=2,z z)"),
                              RyUri::CSS_URI_OR_PATH);
     EXPECT_EQ(s(resolved), "data:x/y;page=2,z z");
     EXPECT_EQ(resolved.getPageNumber(), 2);
+}
+
+TEST(UriTest, RequestsTakeHostsInTheirAsciiForm) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"http://b\u00FCcher.example", "http://xn--bcher-kva.example"},
+        {"http://B\u00DCCHER.example:80?q", "http://xn--bcher-kva.example:80?q"},
+        {"http://u\u00E9:p\u00E9@\u65E5\u672C.example/\u65E5#f",
+         "http://u%C3%A9:p%C3%A9@xn--wgv71a.example/%E6%97%A5"},
+        {"http://fa\u00DF.example/", "http://xn--fa-hia.example/"},
+        {"http://[::1]:80/\u00E9", "http://[::1]:80/%C3%A9"},
+        // What would end a name early is no part of one.
+        {"http://\u00FC\uFF0Fevil.example/", "http://%C3%BC%EF%BC%8Fevil.example/"},
+        {"http://\u00FC\x01.example/", "http://%C3%BC%01.example/"},
+        {"http://u@\u00FC@b\u00FCcher.example/", "http://u@%C3%BC@xn--bcher-kva.example/"},
+        {"http:///\u00FC", "http:///%C3%BC"},
+    };
+    for (const auto& [text, url] : rows)
+        EXPECT_EQ(uri::toRequestUrl(uri::viewOf(u(text))), url) << text;
 }
 
 }  // namespace
